@@ -1,0 +1,74 @@
+#include "results_form/category_model.h"
+
+#include "host/value/error.h"
+#include <QBrush>
+#include <QColor>
+#include <QFontDatabase>
+
+#include "engine/category_texts.h"
+
+namespace results_form {
+
+CategoryModel::CategoryModel(int16_t unit, Translate translate, QObject* parent)
+    : QAbstractTableModel(parent), unit_(unit), translate_(std::move(translate)) {
+  rows_.resize(engine::kCategoryNames.size());
+  negative_.resize(engine::kCategoryNames.size());
+}
+
+void CategoryModel::Load(const host::RecordSet* prev) {
+  beginResetModel();
+  for (size_t i = 0; i < engine::kCategoryNames.size(); ++i) {
+    rows_[i] = {};
+    negative_[i] = false;
+    if (prev == nullptr || prev->Bof() || prev->Eof()) continue;
+    try {
+      const auto c = engine::SecondsOf(*prev, {engine::kCategoryNames[i].suffix}, unit_);
+      rows_[i] = {QString::fromStdString(engine::TimeText(c.planned, unit_)),
+                  QString::fromStdString(engine::TimeText(c.booked, unit_)),
+                  QString::fromStdString(engine::GapText(c.planned, c.booked, unit_)),
+                  QString::fromStdString(engine::GapPercentText(c.planned, c.booked))};
+      negative_[i] = c.booked.ToDecimal() < c.planned.ToDecimal();
+    } catch (const host::Error&) {
+      // A record without the category's fields shows empty cells.
+    }
+  }
+  endResetModel();
+}
+
+int CategoryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int CategoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QString CategoryModel::Text(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= 4) return {};
+  return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+QVariant CategoryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole: return Text(index.row(), index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::FontRole: return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    case Qt::ForegroundRole:
+      // Colour is the second cue: the sign already says it.
+      if (index.column() >= 2 && negative_[static_cast<size_t>(index.row())]) return QBrush(QColor(160, 30, 30));
+      return {};
+    default: return {};
+  }
+}
+
+QVariant CategoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) {
+    return section >= 0 && section < rowCount()
+               ? translate_(std::string(engine::kCategoryNames[static_cast<size_t>(section)].caption))
+               : QVariant();
+  }
+  static const char* const kHeaders[] = {"Previsto", "Versato", "Scostamento", "Scost. %"};
+  return section >= 0 && section < 4 ? translate_(kHeaders[section]) : QVariant();
+}
+
+}  // namespace results_form
