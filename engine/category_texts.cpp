@@ -41,6 +41,18 @@ CategorySeconds SecondsOf(const host::RecordSet& rs, const std::vector<std::stri
   return out;
 }
 
+CategorySeconds BlockSeconds(std::span<const CategorySeconds, 7> categories, const SummaryBlock& block) {
+  CategorySeconds out;
+  for (const auto suffix : block.suffixes) {
+    for (size_t c = 0; c < kCategoryNames.size(); ++c) {
+      if (kCategoryNames[c].suffix != suffix) continue;
+      out.planned = host::Add(out.planned, categories[c].planned);
+      out.booked = host::Add(out.booked, categories[c].booked);
+    }
+  }
+  return out;
+}
+
 CategorySeconds SecondsOf(std::span<const Variant> values, const TimeFieldIndex& fields, size_t category,
                           int16_t unit) {
   CategorySeconds out;

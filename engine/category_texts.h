@@ -47,6 +47,10 @@ struct CategorySeconds {
   host::Variant planned = int16_t{0}, booked = int16_t{0};
 };
 CategorySeconds SecondsOf(const host::RecordSet& rs, const std::vector<std::string_view>& suffixes, int16_t unit);
+// A block's planned and booked seconds from the seven categories' (in
+// kCategoryNames' order): its categories added up as SecondsOf adds a
+// record's, so that a total reads as a group does.
+CategorySeconds BlockSeconds(std::span<const CategorySeconds, 7> categories, const SummaryBlock& block);
 // The same for one category (its position in kCategoryNames) of a record's
 // values read once (`values[i]` is field i), its time fields already found:
 // for readers of every record.

@@ -10,15 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "engine/category_texts.h"
+#include "engine/group_figures.h"
+#include "engine/presentation/record_durations.h"
+#include "engine/time_unit.h"
+#include "engine/unbooked_phases.h"
+#include "engine/value_helpers.h"
 #include "output/deferred_output.h"
 #include "output/group_members.h"
 #include "output/json_values.h"
-#include "output/unbooked_report.h"
-#include "engine/unbooked_phases.h"
-#include "engine/presentation/record_durations.h"
-#include "engine/time_unit.h"
-#include "engine/value_helpers.h"
 #include "output/ordered_blocks.h"
+#include "output/unbooked_report.h"
 
 namespace output {
 
@@ -134,6 +136,26 @@ void WriteJsonBookings(std::ostream& out, const host::RecordSetPtr& dett, int16_
   if (count != 0) out << " ],\n";
 }
 
+// The groups taken as one, as the table's total row, the report's total and
+// the results form's totals row read them: every category's seconds and
+// gap % under the names a group's fields give them (their meaning does not
+// depend on the unit), and how many groups there are.
+nlohmann::json TotalJson(engine::Comparison& run) {
+  const engine::CategoryFigures total = engine::RunAsOneGroup(run, run.Totals());
+  nlohmann::json fields = nlohmann::json::object();
+  const auto& seconds_names = engine::RecordDurations::SecondsNames();
+  for (size_t c = 0; c < total.size(); ++c) {
+    const host::Decimal planned = total[c].planned.ToDecimal(), booked = total[c].booked.ToDecimal();
+    fields[seconds_names[c * 3]] = Json(Variant(planned.Normalized()));
+    fields[seconds_names[c * 3 + 1]] = Json(Variant(booked.Normalized()));
+    fields[seconds_names[c * 3 + 2]] = Json(Variant((booked - planned).Normalized()));
+    const std::string percent = engine::GapPercentText(total[c].planned, total[c].booked);
+    fields["GAPPERC" + std::string(engine::kCategoryNames[c].suffix)] =
+        percent.empty() ? nlohmann::json() : Json(Variant(*host::Decimal::Parse(percent)));
+  }
+  return {{"fields", fields}, {"groups", run.Records().RSTempiVer->RecordCount()}};
+}
+
 // The JSON report after its bookings: the grouping and every group (its
 // totals computed).
 void WriteJsonGroups(std::ostream& out, engine::Comparison& run, const ReportOptions& options) {
@@ -172,6 +194,7 @@ void WriteJsonGroups(std::ostream& out, engine::Comparison& run, const ReportOpt
     r.RSTempiVer->MoveNext();
   });
   r.RSTempiVer->MoveFirst();
+  out << " \"total\": " << IndentedJson(TotalJson(run), 1).substr(1) << ",\n";
   out << " \"unbooked_phases\": " << UnbookedJson(*engine::FasiNonVersate(run)) << ",\n";
   out << " \"unit\": " << nlohmann::json(std::string(engine::kTipoTempoCaptions[static_cast<size_t>(run.Unit())])).dump()
       << "\n}\n";

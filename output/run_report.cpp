@@ -1,20 +1,20 @@
 #include "output/run_report.h"
 
-#include "output/group_members.h"
-#include "output/json_report.h"
-#include "engine/presentation/record_durations.h"
-
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iomanip>
 #include <map>
-#include <functional>
 #include <sstream>
 
 #include "engine/category_texts.h"
-#include "engine/time_buckets.h"
+#include "engine/group_figures.h"
 #include "engine/oms.h"
+#include "engine/presentation/record_durations.h"
+#include "engine/time_buckets.h"
 #include "engine/value_helpers.h"
+#include "output/group_members.h"
+#include "output/json_report.h"
 
 namespace output {
 
@@ -83,16 +83,30 @@ void WriteTable(std::ostream& out, engine::Comparison& run, const std::vector<st
     }
   }
   r.RSTempiVer->MoveFirst();
+  // The groups taken as one, as the results form's totals row and the
+  // report's total read them (each phase once, however many groups count it).
+  const std::string total_label = options.language.Text("Totale", "Total");
+  std::vector<std::array<std::string, 4>> total_cells;
+  if (!labels.empty()) {
+    const engine::CategoryFigures total = engine::RunAsOneGroup(run, run.Totals());
+    for (const auto& b : blocks) {
+      const engine::CategorySeconds c = engine::BlockSeconds(total, b);
+      const engine::FigureTexts t = engine::FigureTextsOf(c.planned, c.booked, unit);
+      total_cells.push_back({t.planned, t.booked, t.gap, t.percent});
+    }
+  }
   const std::array<std::string, 4> words{options.language.Text("previsto", "planned"), options.language.Text("versato", "booked"),
                                          options.language.Text("scost.", "gap"), options.language.Text("scost.%", "gap %")};
   const std::string description = options.language.Caption(run.DescrizioneGruppo());
   size_t label_width = Width(description);
   for (const auto& l : labels) label_width = std::max(label_width, Width(l));
+  if (!total_cells.empty()) label_width = std::max(label_width, Width(total_label));
   std::vector<std::array<size_t, 4>> widths(blocks.size());
   for (size_t b = 0; b < blocks.size(); ++b) {
     for (size_t k = 0; k < 4; ++k) {
       widths[b][k] = Width(words[k]);
       for (const auto& row : cells) widths[b][k] = std::max(widths[b][k], Width(row[b][k]));
+      if (!total_cells.empty()) widths[b][k] = std::max(widths[b][k], Width(total_cells[b][k]));
     }
   }
   const auto block_width = [&](size_t b) {
@@ -123,14 +137,22 @@ void WriteTable(std::ostream& out, engine::Comparison& run, const std::vector<st
     out << " | " << Pad(line, block_width(b), false);
   }
   out << "\n";
-  for (size_t i = 0; i < labels.size(); ++i) {
-    out << Pad(labels[i], label_width, false);
+  const auto write_row = [&](const std::string& label, const std::vector<std::array<std::string, 4>>& row) {
+    out << Pad(label, label_width, false);
     for (const size_t b : shown) {
       std::string line;
-      for (size_t k = 0; k < 4; ++k) line += (k == 0 ? "" : "  ") + Pad(cells[i][b][k], widths[b][k], true);
+      for (size_t k = 0; k < 4; ++k) line += (k == 0 ? "" : "  ") + Pad(row[b][k], widths[b][k], true);
       out << " | " << Pad(line, block_width(b), false);
     }
     out << "\n";
+  };
+  for (size_t i = 0; i < labels.size(); ++i) write_row(labels[i], cells[i]);
+  if (!total_cells.empty()) {
+    // A rule, so that no tool reading a line a group takes the total for one.
+    out << std::string(label_width, '-');
+    for (const size_t b : shown) out << "-+-" << std::string(block_width(b), '-');
+    out << "\n";
+    write_row(total_label, total_cells);
   }
   if (shown.size() < blocks.size() && options.columns.empty()) {
     out << options.language.Text("\n(Il terminale è stretto: si vede solo il totale; --columns total,lav,set,mac,man sceglie.)\n",

@@ -1,6 +1,7 @@
 // Every group's figures as the results form works them out (in one pass over
 // the bookings) are those that the command line prints for the same options:
-// planned, booked and gap % of each of the seven categories.
+// planned, booked and gap % of each of the seven categories; and the JSON's
+// total is the form's totals row.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -43,24 +44,30 @@ void ExpectFiguresOfTheCommandLine(const std::string& db, const std::vector<std:
   engine::GroupFigures figures(*run);
   while (!figures.Step(16)) {
   }
+  const auto expect_figures = [&](const nlohmann::json& fields, const engine::CategoryFigures& f,
+                                  const std::string& whose) {
+    for (size_t c = 0; c < engine::kCategoryNames.size(); ++c) {
+      const std::string suffix(engine::kCategoryNames[c].suffix);
+      const std::string what = whose + " category '" + suffix + "' unit " + unit_option;
+      // The printed seconds are whole: the figures' are whole too under
+      // hh:mm:ss, and hours of two decimals are whole seconds.
+      EXPECT_EQ(f[c].planned.ToDecimal(), Number(fields["PREV_SEC" + suffix]).ToDecimal()) << what;
+      EXPECT_EQ(f[c].booked.ToDecimal(), Number(fields["VERS_SEC" + suffix]).ToDecimal()) << what;
+      const host::Variant percent = Number(fields["GAPPERC" + suffix]);
+      const std::string text = engine::GapPercentText(f[c].planned, f[c].booked);
+      EXPECT_EQ(text, percent.IsNull() ? std::string() : percent.ToDecimal().ToFixed(2)) << what;
+    }
+  };
   ASSERT_EQ(printed["groups"].size(), figures.Total());
   for (const auto& group : printed["groups"]) {
     const auto& fields = group["fields"];
-    const host::Variant id = Number(fields["IDGRUPPO"]);
-    const engine::CategoryFigures* f = figures.Of(id);
+    const engine::CategoryFigures* f = figures.Of(Number(fields["IDGRUPPO"]));
     ASSERT_NE(f, nullptr) << fields["IDGRUPPO"];
-    for (size_t c = 0; c < engine::kCategoryNames.size(); ++c) {
-      const std::string suffix(engine::kCategoryNames[c].suffix);
-      const std::string what = "group " + fields["IDGRUPPO"].dump() + " category '" + suffix + "' unit " + unit_option;
-      // The printed seconds are whole: the figures' are whole too under
-      // hh:mm:ss, and hours of two decimals are whole seconds.
-      EXPECT_EQ((*f)[c].planned.ToDecimal(), Number(fields["PREV_SEC" + suffix]).ToDecimal()) << what;
-      EXPECT_EQ((*f)[c].booked.ToDecimal(), Number(fields["VERS_SEC" + suffix]).ToDecimal()) << what;
-      const host::Variant percent = Number(fields["GAPPERC" + suffix]);
-      const std::string text = engine::GapPercentText((*f)[c].planned, (*f)[c].booked);
-      EXPECT_EQ(text, percent.IsNull() ? std::string() : percent.ToDecimal().ToFixed(2)) << what;
-    }
+    expect_figures(fields, *f, "group " + fields["IDGRUPPO"].dump());
   }
+  // The total: the results form's totals row.
+  EXPECT_EQ(printed["total"]["groups"], figures.Total());
+  expect_figures(printed["total"]["fields"], figures.AllBookings(), "total");
 }
 
 TEST(GroupFiguresOfTheCommandLine, DepartmentAndPhaseAndTheDefaultGroupingInBothUnits) {

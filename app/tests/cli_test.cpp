@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -60,6 +61,10 @@ class CommandLine : public ::testing::Test {
   static inline std::unique_ptr<std::string> db_;
 };
 
+// The tables as they print, a line each.
+// clang-format off
+// The total row adds the groups up, each booking once (the group without
+// plan's hour too): 2:43:00 planned, 3:52:00 booked, 232 / 163 makes 42.33 %.
 TEST_F(CommandLine, TableInHoursMinutesSeconds) {
   EXPECT_EQ(Trimmed(Run("--group Articolo")),
       "Articolo | Totale                                | Lavorazione                           | Setup                                 | Macchina                              | Manodopera\n"
@@ -67,6 +72,8 @@ TEST_F(CommandLine, TableInHoursMinutesSeconds) {
       "         |           1:00:00  + 1:00:00          |                                       |                                       |                                       |\n"
       "A1       |  1:10:00  1:17:00  + 0:07:00    10.00 |  0:30:00  0:37:00  + 0:07:00    23.33 |  0:40:00  0:40:00    0:00:00     0.00 |  0:50:00  0:37:00  - 0:13:00   -26.00 |  0:20:00  0:40:00  + 0:20:00   100.00\n"
       "A2       |  1:33:00  1:35:00  + 0:02:00     2.15 |  0:03:00  1:35:00  + 1:32:00  3066.67 |  0:30:00  0:00:00  - 0:30:00  -100.00 |  0:33:00  1:35:00  + 1:02:00   187.88 |           1:35:00  + 1:35:00\n"
+      "---------+---------------------------------------+---------------------------------------+---------------------------------------+---------------------------------------+--------------------------------------\n"
+      "Totale   |  2:43:00  3:52:00  + 1:09:00    42.33 |  0:33:00  2:12:00  + 1:39:00   300.00 |  1:10:00  0:40:00  - 0:30:00   -42.86 |  1:23:00  2:12:00  + 0:49:00    59.04 |  0:20:00  2:15:00  + 1:55:00   575.00\n"
       "\n"
       "Una fase di ciclo (prevista dal ciclo di lavorazione) conta una volta per gruppo, con la quantità del primo versamento del gruppo su di essa.\n");
 }
@@ -74,15 +81,21 @@ TEST_F(CommandLine, TableInHoursMinutesSeconds) {
 TEST_F(CommandLine, TableInDecimalHoursGapsFromTheRoundedFigures) {
   // 4200 s are 1.17 h and 77 min 1.28 h: the gap is 0.11, and 1.28 / 1.17
   // makes 9.40 %, as the record's own fields give them; under English headers.
+  // The total's booked time is the bookings' 3:52:00 (3.87 h), not the
+  // groups' rounded hours added up (3.86).
   EXPECT_EQ(Trimmed(Run("--group Articolo --unit hh,hh --language en")),
       "Article | Total                        | Processing                     | Set-up                          | Machine                        | Labour\n"
-      "        | planned  booked   gap  gap % | planned  booked   gap    gap % | planned  booked    gap    gap % | planned  booked    gap   gap % | planned  booked   gap  gap %\n"
+      "        | planned  booked   gap  gap % | planned  booked   gap    gap % | planned  booked    gap    gap % | planned  booked    gap   gap % | planned  booked   gap   gap %\n"
       "        |            1.00  1.00        |                                |                                 |                                |\n"
-      "A1      |    1.17    1.28  0.11   9.40 |    0.50    0.62  0.12    24.00 |    0.67    0.67   0.00     0.00 |    0.83    0.62  -0.21  -25.30 |    0.34    0.67  0.33  97.06\n"
+      "A1      |    1.17    1.28  0.11   9.40 |    0.50    0.62  0.12    24.00 |    0.67    0.67   0.00     0.00 |    0.83    0.62  -0.21  -25.30 |    0.34    0.67  0.33   97.06\n"
       "A2      |    1.55    1.58  0.03   1.94 |    0.05    1.58  1.53  3060.00 |    0.50    0.00  -0.50  -100.00 |    0.55    1.58   1.03  187.27 |            1.58  1.58\n"
+      "--------+------------------------------+--------------------------------+---------------------------------+--------------------------------+------------------------------\n"
+      "Total   |    2.72    3.87  1.15  42.28 |    0.55    2.20  1.65   300.00 |    1.17    0.67  -0.50   -42.74 |    1.38    2.20   0.82   59.42 |    0.34    2.25  1.91  561.76\n"
       "\n"
       "A cycle phase (planned from the routing) counts once per group, with the quantity of the group's first booking of it.\n");
 }
+
+// clang-format on
 
 // The group fields, then every duration as seconds; the group without plan
 // shows its booked hour and gap as the table does.
@@ -128,6 +141,14 @@ TEST_F(CommandLine, JsonOfOneDepartment) {
         "\"PD44_CODFORNREP\": \"R01\"", "\"grouping\": \"Reparto\"", "\"unit\": \"hh:mm:ss\""}) {
     EXPECT_NE(json.find(expected), std::string::npos) << expected;
   }
+  // The total of one group is the group: each phase once, every booking.
+  const auto total = nlohmann::json::parse(json)["total"];
+  EXPECT_EQ(total["groups"], 1);
+  EXPECT_EQ(total["fields"]["PREV_SEC"], 9780);
+  EXPECT_EQ(total["fields"]["VERS_SEC"], 13920);
+  EXPECT_EQ(total["fields"]["GAP_SEC"], 4140);
+  EXPECT_EQ(total["fields"]["GAPPERC"], 42.33);
+  EXPECT_EQ(total["fields"].size(), 28U);  // seven categories: planned, booked, gap, gap %
   // Five bookings, each once.
   size_t bookings = 0;
   for (size_t at = json.find("\"IDVERS\""); at != std::string::npos; at = json.find("\"IDVERS\"", at + 1)) ++bookings;
@@ -360,12 +381,12 @@ TEST(CommandLineTable, LongLabelsAndLineBreaksKeepTheRows) {
   size_t bar = std::string::npos;
   int rows = 0;
   while (std::getline(in, line) && !line.empty()) {
-    const size_t at = line.find(" | ");
+    const size_t at = line.find(line.starts_with("---") ? "-+-" : " | ");
     if (bar == std::string::npos) bar = at;
     EXPECT_EQ(at, bar) << line;
     ++rows;
   }
-  EXPECT_EQ(rows, 6);  // two header lines, four groups
+  EXPECT_EQ(rows, 8);  // two header lines, four groups, the rule and the total
 }
 
 TEST(CommandLineDatabases, MessagesSayWhatHappenedAndVerboseSaysWhere) {

@@ -7,7 +7,8 @@ DIR holds table.txt (the terminal table, unit hh:mm:ss), groups.csv,
 groups.json, tables/TempiDiLavorazione.csv, book.xlsx and report.pdf, all
 written by the command line for the same run. The report ends with the
 groups' total: every booking is in one group, so its booked time of each
-category is the sum of the groups'. Prints "agree N groups" or the first
+category is the sum of the groups'; the table's total row and the JSON's
+total read as it does. Prints "agree N groups" or the first
 differences, one a line.
 """
 import csv
@@ -52,11 +53,17 @@ def from_table(path):
         columns.append(list(zip([start] + ends[:-1], ends)))
         start += len(block) + 1
     out = []
-    for line in lines[2:]:
+    total = None
+    rows = iter(lines[2:])
+    for line in rows:
         if "|" not in line:
+            # After the groups, a rule and the total row.
+            total_line = next(rows, "") if line.startswith("---") else ""
+            if total_line.startswith("Totale "):
+                total = {c: figure(*(total_line[b:e] for b, e in columns[c])) for c in range(3)}
             break
         out.append({c: figure(*(line[b:e] for b, e in columns[c])) for c in range(3)})
-    return out
+    return out, total
 
 
 def from_records(rows, names):
@@ -103,11 +110,11 @@ def hms(total):
 
 def main(folder):
     outputs = {}
-    outputs["table"] = from_table(folder + "/table.txt")
+    outputs["table"], table_total = from_table(folder + "/table.txt")
     with open(folder + "/groups.csv", encoding="utf-8", newline="") as f:
         outputs["csv"] = from_records(list(csv.DictReader(f)), FIELDS)
-    groups = json.load(open(folder + "/groups.json", encoding="utf-8"))["groups"]
-    outputs["json"] = from_records([g["fields"] for g in groups], FIELDS)
+    document = json.load(open(folder + "/groups.json", encoding="utf-8"))
+    outputs["json"] = from_records([g["fields"] for g in document["groups"]], FIELDS)
     with open(folder + "/tables/TempiDiLavorazione.csv", encoding="utf-8", newline="") as f:
         outputs["csv tables"] = from_records(list(csv.DictReader(f)), EXPORT_FIELDS)
     sheet = openpyxl.load_workbook(folder + "/book.xlsx", read_only=True)["TempiDiLavorazione"]
@@ -123,6 +130,21 @@ def main(folder):
             summed = hms(sum(seconds(g[c][1]) for g in reference))
             if total[c][1] != summed:
                 problems.append("pdf total %s: booked %s, the groups' %s" % (caption, total[c][1], summed))
+        # The table's total row and the JSON's total read as the report's.
+        if table_total is None:
+            problems.append("table: no total row after the groups")
+        else:
+            for c in table_total:
+                if table_total[c] != total[c]:
+                    problems.append("table total %s: %s, pdf %s" % (PRINT_ROWS[c], table_total[c], total[c]))
+        fields = document.get("total", {}).get("fields", {})
+        for c, caption in enumerate(PRINT_ROWS):
+            s = SUFFIXES[c]
+            planned, booked, _, percent = total[c]
+            mine = (fields.get("PREV_SEC" + s), fields.get("VERS_SEC" + s), fields.get("GAPPERC" + s))
+            theirs = (seconds(planned), seconds(booked), None if percent == "" else float(percent))
+            if mine != theirs:
+                problems.append("json total %s: %s, pdf %s" % (caption, mine, theirs))
     for name, figures in outputs.items():
         if len(figures) != len(reference):
             problems.append("%s: %d groups, csv %d" % (name, len(figures), len(reference)))
