@@ -8,16 +8,15 @@
 namespace engine {
 namespace {
 
-// The ISO week's year: the calendar year, less one for the last days of
-// a week 52/53 that spill into January, plus one for the first days of a
-// week 1 that begin in December.
 #define QV_DATAREG "PD44_DATAREG"
-constexpr const char* kIsoWeek = "DATEPART(ISO_WEEK, " QV_DATAREG ")";
 
 constexpr std::array<TimeBucket, 3> kBuckets{{
     {"Anno reg.vers.", kYearColumn, "CAST(YEAR(" QV_DATAREG ") AS CHAR(4))"},
     {"Mese reg.vers.", kMonthColumn,
      "CAST(YEAR(" QV_DATAREG ") AS CHAR(4)) + '-' + RIGHT('0' + CAST(MONTH(" QV_DATAREG ") AS VARCHAR(2)), 2)"},
+    // The ISO week's year: the calendar year, less one for the last days of
+    // a week 52/53 that spill into January, plus one for the first days of a
+    // week 1 that begin in December.
     {"Settimana reg.vers.", kWeekColumn,
      "CAST(YEAR(" QV_DATAREG ") + CASE WHEN MONTH(" QV_DATAREG ") = 1 AND DATEPART(ISO_WEEK, " QV_DATAREG
      ") > 50 THEN -1 WHEN MONTH(" QV_DATAREG ") = 12 AND DATEPART(ISO_WEEK, " QV_DATAREG

@@ -475,7 +475,10 @@ void QueryControl::RestoreState(const std::string& state) {
     const std::string to = Unescape(line.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1));
     const std::string column = UpperAscii(Unescape(line.substr(0, a)));
     if (column.empty()) continue;
-    values_[column] = {from.empty() ? Variant() : Variant(from), to.empty() ? Variant() : Variant(to)};
+    // Set in place: an empty part stays the Null a new entry holds.
+    auto& [from_value, to_value] = values_[column];
+    from_value = from.empty() ? Variant() : Variant(from);
+    to_value = to.empty() ? Variant() : Variant(to);
     if (c != std::string::npos) onwards_.insert(column);
   }
 }
