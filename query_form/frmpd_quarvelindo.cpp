@@ -342,6 +342,14 @@ void FRMPD_QUARVELINDO::BuildWindow() {
   chk_attesa_->setObjectName("CHK_ATTESA");
   chk_coda_ = new QCheckBox(Tr("Escludi tempi coda"), frame1);
   chk_coda_->setObjectName("CHK_CODA");
+  // The total's plan counts wait and queue times that nobody books: said
+  // where they are left out, as the total's gap depends on it.
+  chk_attesa_->setToolTip(
+      Tr("Il previsto comprende i tempi di attesa delle fasi, che non si versano: esclusi, il "
+         "totale confronta lavorazione e setup con quanto versato"));
+  chk_coda_->setToolTip(
+      Tr("Il previsto comprende i tempi di coda delle fasi, che non si versano: esclusi, il totale "
+         "confronta lavorazione e setup con quanto versato"));
   options->addWidget(label10);
   options->addWidget(cmb_tipo_tempo_);
   options->addSpacing(24);

@@ -241,6 +241,8 @@ void FRMPD_MAVANZORDLAV::Show(const host::HostObjectPtr& frame) {
   grd_prev_ = NewGrid("GRD_Prev", w);
   grd_prev_->setMaximumHeight(grd_prev_->fontMetrics().height() * 5);
   grd_prev_dett_ = NewGrid("GRD_PrevDett", w);
+  // One record, the booking's: as high as the group's one above.
+  grd_prev_dett_->setMaximumHeight(grd_prev_->maximumHeight());
   grd_vers_dett_ = NewGrid("GRD_VERSDett", w);
   outer_splitter_ = new QSplitter(Qt::Vertical, w);
   outer_splitter_->setObjectName("Splitter");
@@ -328,6 +330,30 @@ void FRMPD_MAVANZORDLAV::Show(const host::HostObjectPtr& frame) {
                          [this](const std::string& month) { ShowMonth(month); }, summary_tabs);
   trend_->SetTolerance(tolerance_);
   summary_tabs->addTab(trend_, Tr("Andamento"));
+  // The charts, the months and the phases never booked need more height
+  // than the seven categories: their tabs take it from the groups while they
+  // show, and the categories' tab gives it back.
+  QObject::connect(summary_tabs, &QTabWidget::currentChanged, summary_tabs, [this](int tab) {
+    QList<int> sizes = outer_splitter_->sizes();
+    if (sizes.size() != 3) return;
+    int change = 0;
+    if (tab != 0 && height_taken_from_groups_ == 0) {
+      const int wanted = grd_vers_->verticalHeader()->defaultSectionSize() * 16;
+      const int groups_least = grd_vers_->verticalHeader()->defaultSectionSize() * 6;
+      change = std::min(wanted - sizes[2], sizes[0] - groups_least);
+      if (change <= 0) return;
+      height_taken_from_groups_ = change;
+    } else if (tab == 0 && height_taken_from_groups_ > 0) {
+      change = -height_taken_from_groups_;
+      height_taken_from_groups_ = 0;
+    }
+    sizes[0] -= change;
+    sizes[2] += change;
+    outer_splitter_->setSizes(sizes);
+  });
+  // Where the user puts the splitter stays.
+  QObject::connect(outer_splitter_, &QSplitter::splitterMoved, outer_splitter_,
+                   [this] { height_taken_from_groups_ = 0; });
   QObject::connect(summary_tabs, &QTabWidget::currentChanged, summary_tabs, [this] {
     if (chart_->isVisible()) chart_->Load(*categories_model_);
     if (gap_chart_->isVisible() && !gap_chart_->Loaded()) LoadLargestGaps();
@@ -343,8 +369,18 @@ void FRMPD_MAVANZORDLAV::Show(const host::HostObjectPtr& frame) {
   // The summary's five tabs whole, however narrow the window opens: the
   // splitter would share a smaller width out and cut the last tabs' names.
   summary_tabs->setMinimumWidth(summary_tabs->tabBar()->sizeHint().width() + 8);
+  // As low as the seven categories need, not as the charts' tabs would ask:
+  // the height goes to the groups.
+  summary_tabs->setMinimumHeight(summary_tabs->tabBar()->sizeHint().height() +
+                                 summary->verticalHeader()->defaultSectionSize() * 9);
   outer_splitter_->addWidget(bottom);
-  outer_splitter_->setSizes({260, 90, 360});
+  // The groups are what a controller came for: they take every height the
+  // window gains; the panes below keep what shows a group's seven categories
+  // and a few of its bookings.
+  outer_splitter_->setStretchFactor(0, 1);
+  outer_splitter_->setStretchFactor(1, 0);
+  outer_splitter_->setStretchFactor(2, 0);
+  outer_splitter_->setSizes({420, 80, 210});
   layout->addWidget(outer_splitter_, 1);
   QObject::connect(cmd_exit_, &QPushButton::clicked, w, [this] { window_->Close(host::qt::FormWindow::kFromCode); });
 

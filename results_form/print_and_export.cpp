@@ -98,7 +98,8 @@ std::unique_ptr<ReportPreview> FRMPD_MAVANZORDLAV::Anteprima() {
   if (!sections.ok()) return nullptr;
   auto pages = std::make_shared<output::ReportPages>(print_records_, parameters, preparation->Done());
   const auto save_pdf = [this, parameters](QWidget* parent) {
-    const QString file = QFileDialog::getSaveFileName(parent, Tr("Salva come PDF"), "comparazione.pdf", "PDF (*.pdf)");
+    const QString file =
+        QFileDialog::getSaveFileName(parent, Tr("Salva come PDF"), Tr("comparazione") + ".pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
     host::ReportStatus(*this, output::WriteReportPdf(file.toStdString(), print_records_, parameters));
   };
@@ -152,10 +153,9 @@ void FRMPD_MAVANZORDLAV::Esporta() {
   QAction* csv = menu.addAction(Tr("File CSV") + "...");
   QAction* chosen = menu.exec(QCursor::pos());
   if (chosen == nullptr) return;
-  const QString path = chosen == workbook
-                           ? QFileDialog::getSaveFileName(Window(), Tr("Esporta per analisi"), "comparazione.xlsx",
-                                                          "Excel (*.xlsx)")
-                           : QFileDialog::getExistingDirectory(Window(), Tr("Esporta per analisi"));
+  const QString path = chosen == workbook ? QFileDialog::getSaveFileName(Window(), Tr("Esporta per analisi"),
+                                                                         Tr("comparazione") + ".xlsx", "Excel (*.xlsx)")
+                                          : QFileDialog::getExistingDirectory(Window(), Tr("Esporta per analisi"));
   if (path.isEmpty()) return;
   // A year of bookings takes a while to prepare and write: the count shows
   // how far it is, and Interrompi leaves nothing half written.

@@ -3,35 +3,36 @@
 // the planned grids under each unit, the booking detail's texts, the saved
 // layouts, sorting and copying, and the group totals it shows against those
 // of an independent run.
-#include <QLocale>
-#include <algorithm>
-#include <cmath>
 #include <QApplication>
-#include <filesystem>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 #include "demo/erp_database.h"
 #include "engine/tests/tiny_erp.h"
+#include "host/framework/translation_service.h"
 #include "output/tests/pdf_text.h"
 #include "query_form/tests/form_harness.h"
-#include "results_form/frmpd_mavanzordlav.h"
-#include "results_form/tests/written.h"
-#include "host/framework/translation_service.h"
 #include "results_form/category_model.h"
+#include "results_form/frmpd_mavanzordlav.h"
 #include "results_form/gap_chart.h"
-#include "results_form/report_preview.h"
-#include "results_form/group_chart.h"
 #include "results_form/grid_definition.h"
+#include "results_form/group_chart.h"
 #include "results_form/recordset_model.h"
+#include "results_form/report_preview.h"
+#include "results_form/tests/written.h"
 
 using query_form::FRMPD_QUARVELINDO;
 using query_form::testing::FormHarness;
@@ -615,6 +616,45 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     for (int i = 0; i < bar->count(); ++i) {
       QVERIFY2(bar->tabRect(i).right() < bar->width(), qPrintable(bar->tabText(i)));
     }
+  }
+
+  // The groups take the height the form has: ten rows at least at its
+  // opening size. A tab of charts borrows height from them while it shows
+  // and the categories' tab gives it back; once the user moves the
+  // splitter, it stays where they put it.
+  void theGroupsTakeTheHeightAndAChartTabBorrowsIt() {
+    FormHarness harness(tiny_);
+    auto results = harness.Run({"Articolo"}, 0);
+    QVERIFY(results != nullptr);
+    QWidget* window = results->Window();
+    window->resize(1170, 730);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    auto* groups = window->findChild<QTableView*>("GRD_VERS");
+    auto* splitter = window->findChild<QSplitter*>("Splitter");
+    auto* tabs = window->findChild<QTabWidget*>("SummaryTabs");
+    const int row = groups->verticalHeader()->defaultSectionSize();
+    QVERIFY2(groups->viewport()->height() >= 10 * row, qPrintable(QString::number(groups->viewport()->height())));
+    const QList<int> opening = splitter->sizes();
+    tabs->setCurrentIndex(4);  // the months
+    QApplication::processEvents();
+    QVERIFY(splitter->sizes()[0] < opening[0]);
+    QVERIFY(splitter->sizes()[2] > opening[2]);
+    QVERIFY(tabs->currentWidget()->height() >= 12 * row);
+    tabs->setCurrentIndex(1);  // another chart: nothing moves
+    QApplication::processEvents();
+    QVERIFY(splitter->sizes()[0] < opening[0]);
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    QCOMPARE(splitter->sizes(), opening);
+    tabs->setCurrentIndex(4);
+    QApplication::processEvents();
+    const QList<int> moved = splitter->sizes();
+    emit splitter->splitterMoved(moved[0], 1);
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    QCOMPARE(splitter->sizes(), moved);
   }
 
   // Twenty groups at the size the tab has at the shell's default size: the
