@@ -550,6 +550,7 @@ void FRMPD_MAVANZORDLAV::StepFigures() {
         SumShownTotals();  // a search typed while the figures came
       }
       UpdateTotalsRow();
+      if (done) OpenOnTheTopRow();
     }
   } catch (...) {
     figures_timer_->stop();
@@ -561,6 +562,16 @@ void FRMPD_MAVANZORDLAV::StepFigures() {
 bool FRMPD_MAVANZORDLAV::FiguresDone() const { return !figures_ || (figures_->Done() && run_totals_.has_value()); }
 
 bool FRMPD_MAVANZORDLAV::BookingLookUpReady() const { return !booking_filter_ || booking_filter_->IndexReady(); }
+
+void FRMPD_MAVANZORDLAV::OpenOnTheTopRow() {
+  if (groups_model_ == nullptr || groups_model_->Shown() == 0 || !RSTempiVer()) return;
+  // Still on the group the results opened on: nobody chose one meanwhile.
+  if (RSTempiVer()->AbsolutePosition() != 1) return;
+  const size_t top = groups_model_->PositionOf(0);
+  if (top == 0) return;
+  RSTempiVer()->SetAbsolutePosition(static_cast<int64_t>(top) + 1);
+  grd_vers_->scrollToTop();
+}
 
 void FRMPD_MAVANZORDLAV::FinishFigures() {
   while (figures_ && figures_timer_ != nullptr && figures_timer_->isActive()) StepFigures();

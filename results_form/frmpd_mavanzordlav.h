@@ -219,6 +219,11 @@ class FRMPD_MAVANZORDLAV : public component::FormPort, public component::ModuleF
   void ShowMonth(const std::string& month);
   QString Tr(const std::string& italian);
   void StepFigures();
+  // Once the figures are all in: with the groups sorted by one (the sort
+  // kept from the last time) the results open on the top row, not on the
+  // group that came first before the figures did, as a controller reads the
+  // list from its top. A group chosen meanwhile stays current.
+  void OpenOnTheTopRow();
   void ApplyRowFilter();
   void UpdateTotalsRow();
   // The totals row's figures: the run's while every group shows, else

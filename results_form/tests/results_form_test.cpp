@@ -456,6 +456,13 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     auto reopened = harness.Run({"Articolo"}, 0);
     QVERIFY(reopened != nullptr);
     QCOMPARE(reopened->Tolerance(), 98.68);
+    // Kept sorted by gap %, the results open on its top row, A1, not on the
+    // group without article that comes first in the run.
+    reopened->FinishFigures();
+    QCOMPARE(reopened->GRD_VERS()->horizontalHeader()->sortIndicatorSection(), percent);
+    QCOMPARE(QString::fromStdString(reopened->RSTempiVer()->Value("PD44_CODART_MG66").JoinedText()), QString("A1"));
+    QVERIFY(reopened->RSTempiVer()->AbsolutePosition() != 1);
+    QCOMPARE(reopened->GRD_VERS()->selectionModel()->selectedRows().front().row(), 0);
     reopened->SetTolerance(10);
   }
 
