@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 
 #include "engine/group_figures.h"
@@ -67,8 +68,12 @@ void FRMPD_MAVANZORDLAV::ApplyRowFilter() {
   if (groups_model_->Shown() > 0 && (at < 1 || groups_model_->RowOfPosition(static_cast<size_t>(at - 1)) < 0)) {
     RSTempiVer()->SetAbsolutePosition(static_cast<int64_t>(groups_model_->PositionOf(0)) + 1);
   }
-  // A search that keeps no group leaves nothing to print.
+  // A search that keeps no group leaves nothing to print, and the details
+  // below are of no group the grid shows: greyed until one shows again.
   cmd_stampa_->setEnabled(!NothingToPrint());
+  const bool any_shown = groups_model_->Shown() > 0;
+  label_row_->setEnabled(any_shown);
+  for (int pane = 1; pane < outer_splitter_->count(); ++pane) outer_splitter_->widget(pane)->setEnabled(any_shown);
   SumShownTotals();
   UpdateTotalsRow();
 }

@@ -571,12 +571,17 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     QVERIFY(stampa->isEnabled());
     QTest::keyClicks(results->FilterBox(), "zz");
     QVERIFY(!stampa->isEnabled());
+    // The details still read a group the grid no longer shows: greyed.
+    QVERIFY(!results->GRD_Prev()->isEnabled());
+    QVERIFY(!results->Window()->findChild<QTableView*>("GRD_Riepilogo")->isEnabled());
     QVERIFY(results->Anteprima() == nullptr);
     QVERIFY(!results->SavePdf(dir_.File("none.pdf")).ok());
     QVERIFY(!std::filesystem::exists(dir_.File("none.pdf")));
 
     results->FilterBox()->clear();
     QVERIFY(stampa->isEnabled());
+    QVERIFY(results->GRD_Prev()->isEnabled());
+    QVERIFY(results->Window()->findChild<QTableView*>("GRD_Riepilogo")->isEnabled());
     groups->sortByColumn(-1, Qt::AscendingOrder);
     QVERIFY(results->PrintedGroups().empty());
     const std::string again = dir_.File("again.pdf");
