@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,21 @@ int ToleranceSide(const std::string& gap_percent_text, double tolerance);
 // beyond any band: +1 (-1 when what was booked is below 0). 0 when neither
 // planned nor booked; Null reads as 0.
 int FiguresSide(const host::Variant& planned, const host::Variant& booked, double tolerance);
+
+// How a figure beyond the band shows, the same in every output (the grids,
+// the print, the workbook): over plan a warm orange, under plan a blue (two
+// hues that colour-blind readers tell apart, and the ▲ / ▼ beside them in
+// greyscale), dark text on both.
+struct BandColour {
+  uint8_t red, green, blue;
+};
+inline constexpr BandColour kOverPlanColour{255, 196, 150};
+inline constexpr BandColour kUnderPlanColour{166, 206, 250};
+inline constexpr BandColour kBandTextColour{20, 20, 20};
+// The colour of side `side` (as FiguresSide answers it); none for 0.
+inline const BandColour* BandColourOf(int side) {
+  return side > 0 ? &kOverPlanColour : side < 0 ? &kUnderPlanColour : nullptr;
+}
 
 // The four texts of a category as every output shows them (the table, the
 // summary, the print; the records read through RecordDurations agree):

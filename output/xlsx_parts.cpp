@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/category_texts.h"
 #include "output/xlsx_cells.h"
 
 namespace output::xlsx {
@@ -101,7 +102,20 @@ std::string WorkbookRelationships(size_t sheets) {
   return xml + "</Relationships>";
 }
 
+namespace {
+
+// A colour as the workbook writes it: opaque, "FFRRGGBB".
+std::string Argb(const engine::BandColour& colour) {
+  char text[9];
+  std::snprintf(text, sizeof text, "FF%02X%02X%02X", colour.red, colour.green, colour.blue);
+  return text;
+}
+
+}  // namespace
+
 std::string StylesXml() {
+  const std::string over = Argb(engine::kOverPlanColour), under = Argb(engine::kUnderPlanColour),
+                    text = Argb(engine::kBandTextColour);
   // The cell formats in the order of xlsx::Style: plain, header (bold),
   // hours ("0.00"), date ("dd/mm/yyyy").
   return std::string(kXmlHead) + "<styleSheet xmlns=\"" + kMain +
@@ -121,13 +135,21 @@ std::string StylesXml() {
          // The tolerance band's formats, as the results form's cells: over
          // plan orange with "▲", under plan blue with "▼", dark text on both.
          "<dxfs count=\"2\">"
-         "<dxf><font><color rgb=\"FF141414\"/></font>"
+         "<dxf><font><color rgb=\"" +
+         text +
+         "\"/></font>"
          "<numFmt numFmtId=\"166\" formatCode=\"&quot;\u25B2 &quot;0.00\"/>"
-         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFFC496\"/><bgColor rgb=\"FFFFC496\"/>"
+         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" +
+         over + "\"/><bgColor rgb=\"" + over +
+         "\"/>"
          "</patternFill></fill></dxf>"
-         "<dxf><font><color rgb=\"FF141414\"/></font>"
+         "<dxf><font><color rgb=\"" +
+         text +
+         "\"/></font>"
          "<numFmt numFmtId=\"167\" formatCode=\"&quot;\u25BC &quot;0.00\"/>"
-         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFA6CEFA\"/><bgColor rgb=\"FFA6CEFA\"/>"
+         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" +
+         under + "\"/><bgColor rgb=\"" + under +
+         "\"/>"
          "</patternFill></fill></dxf>"
          "</dxfs>"
          "</styleSheet>";

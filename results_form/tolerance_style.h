@@ -1,23 +1,26 @@
-// How a figure beyond the tolerance band shows, the same in every grid:
-// over plan a warm orange, under plan a blue (two hues that colour-blind
-// users tell apart and that differ in greyscale by the symbol beside them),
-// with ▲ for over and ▼ for under. Side 0 (inside the band): nothing.
+// How a figure beyond the tolerance band shows in every grid: the band's
+// colours (engine::BandColourOf), ▲ for over and ▼ for under. Side 0
+// (inside the band): nothing.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <QVariant>
 
+#include "engine/category_texts.h"
+
 namespace results_form {
 
 // The cell's background for a side of engine::ToleranceSide; invalid for 0.
 inline QVariant ToleranceBackground(int side) {
-  if (side > 0) return QColor(255, 196, 150);
-  if (side < 0) return QColor(166, 206, 250);
-  return {};
+  const engine::BandColour* colour = engine::BandColourOf(side);
+  return colour == nullptr ? QVariant() : QVariant(QColor(colour->red, colour->green, colour->blue));
 }
 // Dark text on both backgrounds.
-inline QVariant ToleranceForeground(int side) { return side != 0 ? QVariant(QColor(20, 20, 20)) : QVariant(); }
+inline QVariant ToleranceForeground(int side) {
+  constexpr engine::BandColour kText = engine::kBandTextColour;
+  return side != 0 ? QVariant(QColor(kText.red, kText.green, kText.blue)) : QVariant();
+}
 inline QString ToleranceSymbol(int side) {
   if (side > 0) return QString::fromUtf8("▲");
   if (side < 0) return QString::fromUtf8("▼");

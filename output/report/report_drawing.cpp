@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "engine/category_texts.h"
 #include "engine/monthly_trend.h"
 #include "engine/time_unit.h"
 #include "output/report/report_layout.h"
@@ -99,6 +100,12 @@ void ReportPages::Impl::DrawLine(QPainter& painter, const Line& line, double y) 
         const QRectF cell(category_columns[c] + body * 0.3, y,
                           category_columns[c + 1] - category_columns[c] - body * 0.6, line_height);
         if (line.kind == Line::TableRow && c >= 3 && line.negative) painter.setPen(QColor(160, 30, 30));
+        if (const engine::BandColour* band = engine::BandColourOf(line.band_side); band != nullptr && c == 4) {
+          painter.fillRect(QRectF(category_columns[c], y, category_columns[c + 1] - category_columns[c], line_height),
+                           QColor(band->red, band->green, band->blue));
+          const engine::BandColour text = engine::kBandTextColour;
+          painter.setPen(QColor(text.red, text.green, text.blue));
+        }
         painter.drawText(cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                          line.cells[static_cast<int>(c)]);
         painter.setPen(Qt::black);

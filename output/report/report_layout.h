@@ -50,6 +50,9 @@ struct Line {
   } kind;
   QStringList cells;
   bool negative = false;
+  // A row of figures beyond the tolerance band: its gap % drawn on the
+  // band's colour, as the grids and the workbook show it (0: within).
+  int band_side = 0;
   std::vector<TrendPoint> chart;  // TrendChart: the group's months
 };
 

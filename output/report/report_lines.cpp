@@ -118,6 +118,7 @@ Line ReportPages::Impl::CategoryRow(size_t category, const Variant& planned, con
            {p.translate(std::string(engine::kCategoryNames[category].caption)), LocalFigure(t.planned),
             LocalFigure(t.booked), gap, (BandMarker(planned, booked) + LocalFigure(t.percent)).trimmed()}};
   row.negative = gap.startsWith('-');
+  if (p.tolerance > 0) row.band_side = engine::FiguresSide(planned, booked, p.tolerance);
   return row;
 }
 
@@ -165,10 +166,11 @@ Line ReportPages::Impl::MonthLine(size_t position) const {
   const double tolerance = p.tolerance > 0 ? p.tolerance : engine::kTrendTolerancePercent;
   const Variant percent = value("SCOSTPERC");
   QString percent_text;
+  int side = 0;
   if (!percent.IsNull() && !percent.IsEmpty()) {
     const std::string fixed = percent.ToDecimal().ToFixed(2);
     percent_text = LocalFigure(fixed);
-    const int side = engine::ToleranceSide(fixed, tolerance);
+    side = engine::ToleranceSide(fixed, tolerance);
     if (side != 0) percent_text = QString::fromUtf8(side > 0 ? "▲ " : "▼ ") + percent_text;
   }
   const QString gap = LocalFigure(Text(value("SCOST")).toStdString());
@@ -178,6 +180,7 @@ Line ReportPages::Impl::MonthLine(size_t position) const {
             LocalFigure(Text(value("PREVISTO")).toStdString()), LocalFigure(Text(value("VERSATO")).toStdString()), gap,
             percent_text}};
   row.negative = gap.startsWith('-');
+  row.band_side = side;
   return row;
 }
 

@@ -57,14 +57,18 @@ double LegendEntry(QPainter& painter, double x, double y, double height, const Q
   return x + box * 0.4 + width + box * 1.5;
 }
 
-// The month captions under a panel's plot, one per slot, elided to the slot.
+// The month captions under a panel's plot, one per slot: "gen 2026" where
+// it fits, else the month alone ("gen", the table under the chart names the
+// year), elided to the slot only when even that does not fit.
 void MonthCaptions(QPainter& painter, const QRectF& plot, double slot, const std::vector<TrendPoint>& points,
                    double height) {
   painter.setPen(Qt::black);
+  const QFontMetricsF metrics(painter.font());
   for (size_t i = 0; i < points.size(); ++i) {
     const QRectF cell(plot.left() + slot * static_cast<double>(i), plot.bottom() + height * 0.15, slot, height);
-    painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop,
-                     QFontMetricsF(painter.font()).elidedText(points[i].month, Qt::ElideRight, slot));
+    QString caption = points[i].month;
+    if (metrics.horizontalAdvance(caption) > slot) caption = caption.section(' ', 0, 0);
+    painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, metrics.elidedText(caption, Qt::ElideRight, slot));
   }
 }
 

@@ -3,21 +3,22 @@
 // figures as the group totals have them, the page footer.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "demo/erp_database.h"
-#include "host/tests/fake_form.h"
+#include "engine/category_texts.h"
+#include "engine/group_figures.h"
 #include "engine/tests/run_request.h"
 #include "engine/tests/tiny_erp.h"
 #include "engine/tests/unbooked_erp.h"
-#include "engine/category_texts.h"
-#include "engine/group_figures.h"
+#include "host/tests/fake_form.h"
 #include "output/report/comparison_report.h"
 #include "output/report/report_pages.h"
 #include "output/tests/pdf_text.h"
@@ -300,6 +301,39 @@ TEST(Report, HeadingsNameTheGroupingAndMarkTheBand) {
   // plan, whatever the band; its heading says it has no article.
   const std::string unplanned = heading_of({"Articolo"}, 1000, "Articolo (nessuno)");
   EXPECT_NE(unplanned.find("▲ Articolo (nessuno)"), std::string::npos) << unplanned;
+}
+
+// A gap % beyond the band is drawn on the band's colour, as the grids and
+// the workbook show it: A1's machine categories (- 26 %) under plan in blue
+// against ± 9.99 %; against ± 1000 % only the booking without plan stays
+// beyond (orange) and no blue is left.
+TEST(Report, AGapBeyondTheBandHasTheBandsColour) {
+  engine::testing::TempDir dir;
+  const std::string db = engine::testing::TinyErp(dir);
+  PrintedRun printed(db, {"Articolo"});
+  ASSERT_TRUE(printed.prepared);
+  const auto pixels_of = [&](double tolerance, const engine::BandColour& colour) {
+    ReportParameters parameters;
+    parameters.tolerance = tolerance;
+    parameters.bookings = false;
+    const ReportPages pages(printed.print, parameters);
+    QImage image(842, 595, QImage::Format_RGB32);  // A4 landscape at 72 dpi: a point a pixel
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pages.Draw(painter, 0);
+    painter.end();
+    const QRgb wanted = qRgb(colour.red, colour.green, colour.blue);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == wanted ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_GT(pixels_of(9.99, engine::kUnderPlanColour), 100);
+  EXPECT_GT(pixels_of(9.99, engine::kOverPlanColour), 100);
+  EXPECT_EQ(pixels_of(1000, engine::kUnderPlanColour), 0);
+  EXPECT_GT(pixels_of(1000, engine::kOverPlanColour), 100);
+  EXPECT_EQ(pixels_of(0, engine::kOverPlanColour), 0);  // no band asked for
 }
 
 // The two optional sections: chosen, each group's months follow its
