@@ -11,10 +11,12 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QtCharts/QHorizontalBarSeries>
+#include <QtCharts/QHorizontalStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+
+#include "engine/category_texts.h"
 
 namespace results_form {
 
@@ -23,6 +25,8 @@ class GapChart::Impl {
   QChart* chart = nullptr;
   QChartView* view = nullptr;
   QStringList labels;  // top bar first
+  QBarSet* over = nullptr;   // the bars over plan (0 where under), bottom bar first
+  QBarSet* under = nullptr;  // the bars under plan
 };
 
 namespace {
@@ -87,7 +91,15 @@ void GapChart::Show(size_t bars) {
   // The largest at the top: horizontal bars are drawn from the bottom.
   QStringList labels;
   impl_->labels.clear();
-  auto* set = new QBarSet(translate_("Scostamento"));
+  // Over plan and under plan in the band's colours, as every grid shows
+  // them: two sets stacked, each bar in one of them.
+  auto* over = new QBarSet(translate_("Scostamento"));
+  auto* under = new QBarSet(translate_("Scostamento"));
+  const auto colour = [](const engine::BandColour& c) { return QColor(c.red, c.green, c.blue); };
+  over->setColor(colour(engine::kOverPlanColour));
+  under->setColor(colour(engine::kUnderPlanColour));
+  impl_->over = over;
+  impl_->under = under;
   double extent = 1;
   auto* categories = new QBarCategoryAxis();
   // The chart gives its labels about a third of its width and cuts longer
@@ -105,11 +117,13 @@ void GapChart::Show(size_t bars) {
     while (labels.contains(label)) label += QChar(0x200B);
     labels << label;
     impl_->labels.prepend(label);
-    *set << gap.Gap() / 3600.0;
+    *over << std::max(gap.Gap(), 0.0) / 3600.0;
+    *under << std::min(gap.Gap(), 0.0) / 3600.0;
     extent = std::max(extent, std::fabs(gap.Gap() / 3600.0));
   }
-  auto* series = new QHorizontalBarSeries();
-  series->append(set);
+  auto* series = new QHorizontalStackedBarSeries();
+  series->append(over);
+  series->append(under);
   impl_->chart->addSeries(series);
   categories->append(labels);
   impl_->chart->addAxis(categories, Qt::AlignLeft);
@@ -130,17 +144,27 @@ void GapChart::Show(size_t bars) {
   series->attachAxis(values);
   impl_->chart->setTitle(translate_("Scostamento maggiore"));
   const int count = static_cast<int>(bars);
-  QObject::connect(set, &QBarSet::clicked, this, [this, count](int index) { Choose(count - 1 - index); });
-  QObject::connect(set, &QBarSet::hovered, this, [this, count](bool on, int index) {
-    if (on) {
-      QToolTip::showText(QCursor::pos(), ToolTip(count - 1 - index), this);
-    } else {
-      QToolTip::hideText();
-    }
-  });
+  for (QBarSet* set : {over, under}) {
+    QObject::connect(set, &QBarSet::clicked, this, [this, count](int index) { Choose(count - 1 - index); });
+    QObject::connect(set, &QBarSet::hovered, this, [this, count](bool on, int index) {
+      if (on) {
+        QToolTip::showText(QCursor::pos(), ToolTip(count - 1 - index), this);
+      } else {
+        QToolTip::hideText();
+      }
+    });
+  }
 }
 
 QStringList GapChart::AxisLabels() const { return impl_->labels; }
+
+QColor GapChart::BarColour(int index) const {
+  if (index < 0 || index >= static_cast<int>(shown_) || impl_->over == nullptr) return {};
+  const int bar = static_cast<int>(shown_) - 1 - index;  // drawn from the bottom
+  if (impl_->over->at(bar) != 0) return impl_->over->color();
+  if (impl_->under->at(bar) != 0) return impl_->under->color();
+  return {};
+}
 
 QString GapChart::ToolTip(int index) const {
   if (index < 0 || index >= static_cast<int>(gaps_.size())) return {};

@@ -9,6 +9,7 @@
 // the same takes a bar away.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ class GapChart : public QWidget {
   // largest gaps'), and a bar's tooltip (by its index in Gaps()).
   [[nodiscard]] QStringList AxisLabels() const;
   [[nodiscard]] QString ToolTip(int index) const;
+  // The colour bar `index` (in Gaps()) is drawn in: the band's over-plan
+  // colour, or its under-plan one; invalid for a bar not shown.
+  [[nodiscard]] QColor BarColour(int index) const;
   // Whether the chart cut some of the bars' labels (as it lays them out).
   [[nodiscard]] bool LabelsCut() const;
   // As a click on bar `index` does.

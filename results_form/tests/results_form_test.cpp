@@ -259,6 +259,9 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     QCOMPARE(labels[0], QString("A1  +1.2 h"));
     QCOMPARE(labels[1], QString("-  +1.0 h"));
     QVERIFY(results->Gaps()->ToolTip(0).startsWith("A1\n"));
+    // Over plan, in the band's over-plan colour as the grids show it.
+    const engine::BandColour over = engine::kOverPlanColour;
+    QCOMPARE(results->Gaps()->BarColour(0), QColor(over.red, over.green, over.blue));
     results->Gaps()->Choose(2);
     QCOMPARE(QString::fromStdString(results->RSTempiVer()->Value("PD44_CODART_MG66").JoinedText()), QString("A2"));
     QVERIFY(results->LabelRowText().contains("A2"));
@@ -690,6 +693,9 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     QVERIFY2(labels.size() >= 3, qPrintable(QString::number(labels.size())));
     QVERIFY2(labels[0].startsWith("ART0010/") && labels[0].endsWith("60" + QLocale().decimalPoint() + "0 h"),
              qPrintable(labels[0]));
+    // 60 h under plan: the band's under-plan colour.
+    const engine::BandColour under = engine::kUnderPlanColour;
+    QCOMPARE(chart.BarColour(0), QColor(under.red, under.green, under.blue));
   }
 
   void theCategoryChartReadsEveryLabelWhole() {
