@@ -113,7 +113,9 @@ host::RecordSetPtr AndamentoMensile(GroupTotals& totals, RunRecordSets& records,
       out->AddNew();
       out->SetValue("IDGRUPPO", id);
       out->SetValue("MESE", Variant(m.month));
-      out->SetValue("PREVISTO", Variant(TimeText(m.planned, unit)));
+      // A month booked without any plan has no planned time, as a group's
+      // category without plan reads (not "0:00:00", which looks like data).
+      out->SetValue("PREVISTO", Variant(FigureTextsOf(m.planned, m.booked, unit).planned));
       out->SetValue("VERSATO", Variant(TimeText(m.booked, unit)));
       // The gap and gap % of the figures as the row shows them, as a group's
       // are: a reader checking them by hand gets the same.

@@ -28,6 +28,8 @@ class TrendView::Impl {
  public:
   QChart* chart = nullptr;
   QAbstractSeries* points = nullptr;  // the months' points, without a legend entry
+  QAbstractSeries* unplanned = nullptr;    // the months booked without a plan, marked at the top
+  std::vector<QAbstractSeries*> unlisted;  // series without a legend entry of their own
 };
 
 TrendView::TrendView(Translate translate, std::string language, std::function<void(const std::string&)> chosen,
@@ -124,15 +126,18 @@ void TrendView::Load(std::vector<engine::MonthFigures> months, int16_t unit) {
     booked = host::Add(booked, m.booked);
   }
   cell(0, 0, translate_("Tutti i mesi"), false);
-  cell(0, 1, LocalFigure(engine::TimeText(planned, unit)), true);
-  cell(0, 2, LocalFigure(engine::TimeText(booked, unit)), true);
+  // Planned and booked as every output reads them: no plan, no planned time.
+  const engine::FigureTexts all = engine::FigureTextsOf(planned, booked, unit);
+  cell(0, 1, LocalFigure(all.planned), true);
+  cell(0, 2, LocalFigure(all.booked), true);
   cell(0, 3, LocalFigure(ShownGapPercent(planned, booked, unit)), true);
   for (size_t i = 0; i < months_.size(); ++i) {
     const auto& m = months_[i];
     const int row = static_cast<int>(i) + 1;
     cell(row, 0, QString::fromStdString(engine::TimeBucketText(engine::kMonthColumn, m.month, language_)), false);
-    cell(row, 1, LocalFigure(engine::TimeText(m.planned, unit)), true);
-    cell(row, 2, LocalFigure(engine::TimeText(m.booked, unit)), true);
+    const engine::FigureTexts texts = engine::FigureTextsOf(m.planned, m.booked, unit);
+    cell(row, 1, LocalFigure(texts.planned), true);
+    cell(row, 2, LocalFigure(texts.booked), true);
     cell(row, 3, LocalFigure(ShownGapPercent(m.planned, m.booked, unit)), true);
   }
   table_->setCurrentCell(0, 0);
@@ -149,6 +154,8 @@ void TrendView::Draw() {
   QChart* chart = impl_->chart;
   chart->removeAllSeries();
   impl_->points = nullptr;
+  impl_->unplanned = nullptr;
+  impl_->unlisted.clear();
   for (QAbstractAxis* axis : chart->axes()) {
     chart->removeAxis(axis);
     delete axis;
@@ -167,26 +174,63 @@ void TrendView::Draw() {
   band->setColor(QColor(120, 190, 120, 70));
   band->setBorderColor(QColor(120, 190, 120, 140));
   chart->addSeries(band);
-  auto* line = new QLineSeries();
-  line->setName(translate_("Scost. %"));
+  // The line of the gap % breaks at a month without a plan, as the print's
+  // does: a segment for each run of months with one.
+  std::vector<QLineSeries*> segments;
+  QLineSeries* line = nullptr;
   auto* points = new QScatterSeries();
   points->setMarkerSize(9);
   points->setName(translate_("Mese"));
+  std::vector<size_t> unplanned_months;
   double low = -tolerance_, high = tolerance_;
   for (size_t i = 0; i < gaps.size(); ++i) {
     // A month without a plan has no gap %: a point at 0 would sit inside
-    // the band while all its time is over plan.
-    if (ShownGapPercent(months_[i].planned, months_[i].booked, unit_).empty()) continue;
+    // the band while all its time is over plan. It is marked at the top.
+    if (ShownGapPercent(months_[i].planned, months_[i].booked, unit_).empty()) {
+      line = nullptr;
+      if (!months_[i].booked.ToDecimal().IsZero()) unplanned_months.push_back(i);
+      continue;
+    }
+    if (line == nullptr) {
+      line = new QLineSeries();
+      line->setName(translate_("Scost. %"));
+      segments.push_back(line);
+    }
     line->append(static_cast<double>(i), gaps[i]);
     points->append(static_cast<double>(i), gaps[i]);
     low = std::min(low, gaps[i]);
     high = std::max(high, gaps[i]);
   }
-  chart->addSeries(line);
+  for (QLineSeries* segment : segments) {
+    chart->addSeries(segment);
+    // One line, one colour and one legend entry, however many segments.
+    if (segment != segments.front()) {
+      segment->setColor(segments.front()->color());
+      for (QLegendMarker* marker : chart->legend()->markers(segment)) marker->setVisible(false);
+      impl_->unlisted.push_back(segment);
+    }
+  }
   chart->addSeries(points);
   // The points are the months: the legend says so by the axis, not by an entry.
   for (QLegendMarker* marker : chart->legend()->markers(points)) marker->setVisible(false);
   impl_->points = points;
+  impl_->unlisted.push_back(points);
+  const double room = std::max(2.0, (high - low) * 0.05);
+  if (!unplanned_months.empty()) {
+    // Booked without a plan: every minute over plan, at the top of the chart
+    // in the band's over-plan colour.
+    auto* unplanned = new QScatterSeries();
+    unplanned->setName(translate_("Senza previsto"));
+    unplanned->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    unplanned->setMarkerSize(11);
+    const engine::BandColour over = engine::kOverPlanColour;
+    unplanned->setColor(QColor(over.red, over.green, over.blue));
+    for (const size_t i : unplanned_months) unplanned->append(static_cast<double>(i), high + room / 2);
+    chart->addSeries(unplanned);
+    impl_->unplanned = unplanned;
+    QObject::connect(unplanned, &QScatterSeries::clicked, this,
+                     [this](const QPointF& at) { Choose(static_cast<int>(std::lround(at.x()))); });
+  }
   auto* months = new QCategoryAxis();
   months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   const bool one_year = months_.empty() || months_.front().month.substr(0, 4) == months_.back().month.substr(0, 4);
@@ -199,7 +243,6 @@ void TrendView::Draw() {
   auto* values = new QValueAxis();
   values->setLabelFormat("%.0f%%");
   // Round ticks (-40 %, -20 %, 0 %...), a little room beyond the farthest month.
-  const double room = std::max(2.0, (high - low) * 0.05);
   values->setRange(low - room, high + room);
   values->applyNiceNumbers();
   chart->addAxis(months, Qt::AlignBottom);
@@ -210,8 +253,10 @@ void TrendView::Draw() {
   }
   QObject::connect(points, &QScatterSeries::clicked, this,
                    [this](const QPointF& at) { Choose(static_cast<int>(std::lround(at.x()))); });
-  QObject::connect(line, &QLineSeries::clicked, this,
-                   [this](const QPointF& at) { Choose(static_cast<int>(std::lround(at.x()))); });
+  for (QLineSeries* segment : segments) {
+    QObject::connect(segment, &QLineSeries::clicked, this,
+                     [this](const QPointF& at) { Choose(static_cast<int>(std::lround(at.x()))); });
+  }
 }
 
 QStringList TrendView::AxisMonths() const {
@@ -219,6 +264,14 @@ QStringList TrendView::AxisMonths() const {
     if (auto* months = qobject_cast<QCategoryAxis*>(axis)) return months->categoriesLabels();
   }
   return {};
+}
+
+std::vector<int> TrendView::UnplannedMonths() const {
+  std::vector<int> marked;
+  if (const auto* unplanned = qobject_cast<const QScatterSeries*>(impl_->unplanned)) {
+    for (const QPointF& at : unplanned->points()) marked.push_back(static_cast<int>(std::lround(at.x())));
+  }
+  return marked;
 }
 
 std::vector<int> TrendView::DrawnMonths() const {
@@ -232,7 +285,9 @@ std::vector<int> TrendView::DrawnMonths() const {
 QStringList TrendView::LegendEntries() const {
   QStringList entries;
   for (QLegendMarker* marker : impl_->chart->legend()->markers()) {
-    if (marker->series() != impl_->points) entries << marker->label();
+    if (std::find(impl_->unlisted.begin(), impl_->unlisted.end(), marker->series()) == impl_->unlisted.end()) {
+      entries << marker->label();
+    }
   }
   return entries;
 }

@@ -38,6 +38,8 @@ class TrendView : public QWidget {
   [[nodiscard]] std::vector<double> GapPercents() const;
   // The months the chart draws a point for (by index): those with a plan.
   [[nodiscard]] std::vector<int> DrawnMonths() const;
+  // The months booked without a plan, marked at the top of the chart.
+  [[nodiscard]] std::vector<int> UnplannedMonths() const;
   // The chart's month labels, in order, and its legend's entries.
   [[nodiscard]] QStringList AxisMonths() const;
   [[nodiscard]] QStringList LegendEntries() const;

@@ -138,6 +138,9 @@ TEST(MonthlyTrend, APhaseBookedInTwoMonthsIsPlannedInTheEarlier) {
   EXPECT_EQ(table->Value("PREV_SEC").ToInt64(), 0);
   EXPECT_EQ(table->Value("VERS_SEC").ToInt64(), 1200);
   EXPECT_TRUE(table->Value("SCOSTPERC").IsNull());
+  // No plan reads as none, as a group's category without plan: not "0.00".
+  EXPECT_EQ(table->Value("PREVISTO").JoinedText(), "");
+  EXPECT_EQ(table->Value("VERSATO").JoinedText(), "1200.00");
   // In hours March reads 1.17 planned (4200 s) and 1.28 booked (4620 s):
   // its gap and gap % are those of the figures shown, as a group's are:
   // 1.28 - 1.17 = 0.11 and (1.28 / 1.17 - 1) × 100 = 9.4017 → 9.40, not

@@ -52,13 +52,17 @@ class TrendTabTest : public QObject {
     const QStringList axis = trend->AxisMonths();
     QCOMPARE(axis.size(), static_cast<int>(months.size()));
     QCOMPARE(axis[0], QString(kMonths[std::stoi(months[0].month.substr(5, 2)) - 1]));
-    QCOMPARE(trend->LegendEntries(), QStringList({"Tolleranza ±10 %", "Scost. %"}));
-    // A point for each month whose gap % the table gives, none for the others.
-    std::vector<int> with_percent;
+    // A point for each month whose gap % the table gives; the others, booked
+    // without a plan, marked at the top (and named in the legend).
+    std::vector<int> with_percent, without;
     for (int row = 1; row < trend->Table()->rowCount(); ++row) {
-      if (!trend->Table()->item(row, 3)->text().isEmpty()) with_percent.push_back(row - 1);
+      (trend->Table()->item(row, 3)->text().isEmpty() ? without : with_percent).push_back(row - 1);
     }
     QCOMPARE(trend->DrawnMonths(), with_percent);
+    QCOMPARE(trend->UnplannedMonths(), without);
+    QStringList legend({"Tolleranza ±10 %", "Scost. %"});
+    if (!without.empty()) legend << "Senza previsto";
+    QCOMPARE(trend->LegendEntries(), legend);
     // The band follows the form's tolerance, in the interface's numbers.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     results->SetTolerance(7.5);
@@ -97,6 +101,11 @@ class TrendTabTest : public QObject {
     QVERIFY(results->RSTempiVer()->Value("PD44_CODART_MG66").IsNull());
     QCOMPARE(trend->Months().size(), size_t{1});
     QVERIFY(trend->DrawnMonths().empty());
+    // Marked at the top instead, over plan, and the legend says what that is.
+    QCOMPARE(trend->UnplannedMonths(), std::vector<int>({0}));
+    QCOMPARE(trend->Table()->item(1, 1)->text(), QString());  // no plan: no planned time, not 0:00:00
+    QCOMPARE(trend->Table()->item(1, 2)->text(), QString("1:00:00"));
+    QVERIFY(trend->LegendEntries().contains("Senza previsto"));
     results->Unload();
   }
 
