@@ -154,6 +154,7 @@ struct PrintPreparation::Impl {
   std::unique_ptr<engine::GroupTotals> totals_of;
   std::vector<std::pair<int, size_t>> copied;  // booking field → detail field
   int booked_seconds = -1;
+  int16_t unit = 0;  // the run's: the report's booked times read in it
   // A group's booked time and gap read as in every other output, also in a
   // category without plan and where nothing was booked.
   std::unique_ptr<engine::RecordDurations> shown;
@@ -221,6 +222,7 @@ void PrintPreparation::Impl::Begin() {
   host::RecordSet& bookings = *clones.RSTempiVerDett;
   // Fields found once by name: a year of bookings is a million records.
   booked_seconds = bookings.FieldIndex("VERSTOTSEC");
+  unit = static_cast<int16_t>(run.Unit());
   // A group's booked time and gap read as in every other output, also in a
   // category without plan and where nothing was booked.
   shown = std::make_unique<engine::RecordDurations>(*clones.RSTempiPrev, static_cast<int16_t>(run.Unit()));
@@ -396,7 +398,11 @@ bool PrintPreparation::Step(size_t count) {
         for (size_t k = 0; k < report_from.size(); ++k) {
           report.SetValue(k + 1, report_from[k] < 0 ? Variant::Null() : bookings.Value(static_cast<size_t>(report_from[k])));
         }
-        report.SetValue(report.FieldCount() - 1, text);
+        // The report's booking reads in the run's unit, as the group's
+        // categories above it (the export's field is h:mm:ss by its name).
+        report.SetValue(report.FieldCount() - 1, booked_seconds < 0 || m.unit == engine::kOreMinutiSecondi
+                                                     ? text
+                                                     : Variant(engine::TimeText(value, m.unit)));
         report.Update();
         ++bookings_done;
       }

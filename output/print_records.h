@@ -30,7 +30,7 @@ struct PrintRecords {
   // What the report lists of each booking (its own layout, beside the
   // export's RSStampaDett): IDTESTATA, PD44_DATAREG, PD44_CODDIP_PD06,
   // PD44_MACCHINA_PD08, PD44_CODFASE_PD12, PD44_INDORA, PD44_QTALAV and
-  // VERSTOTSEC as text.
+  // VERSTOTSEC as text in the run's unit.
   host::RecordSetPtr RSReportDett;
   // The print's optional sections (PreparaSezioniStampa), null when not
   // asked for: every group's months (engine::AndamentoMensile) and the

@@ -367,6 +367,9 @@ TEST(CommandLinePdf, TheReportHeaderNamesTheConditionsAndTheUnit) {
   const std::string text = app::testing::Shell("pdftotext -layout " + pdf + " - 2>&1").text;
   EXPECT_NE(text.find("Conditions: Article A1 \u2013 A2; Department = R01"), std::string::npos) << text.substr(0, 600);
   EXPECT_NE(text.find("Time mode: hh,hh"), std::string::npos) << text.substr(0, 600);
+  // The bookings' time in the unit too: A1's 40 minutes read 0.67 h.
+  EXPECT_NE(text.find("0.67\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0:40:00"), std::string::npos) << text;
 }
 
 TEST(CommandLineTable, LongLabelsAndLineBreaksKeepTheRows) {

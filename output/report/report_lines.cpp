@@ -214,7 +214,8 @@ Line ReportPages::Impl::BookingLine(int64_t g, size_t booking) const {
   const int k = kind.IsNull() ? -1 : engine::ValoreNumerico(kind).ToInt32();
   return {Line::BookingRow,
           {Text(value(0)), Text(value(1)), Text(value(2)), Text(value(3)),
-           k >= 0 && k <= 2 ? p.translate(kKinds[k]) : Text(kind), Text(value(5)), Text(value(6))}};
+           k >= 0 && k <= 2 ? p.translate(kKinds[k]) : Text(kind), Text(value(5)),
+           LocalFigure(Text(value(6)).toStdString())}};
 }
 
 }  // namespace output
