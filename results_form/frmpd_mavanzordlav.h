@@ -196,6 +196,9 @@ class FRMPD_MAVANZORDLAV : public component::FormPort, public component::ModuleF
   host::Status ExportTo(const std::string& path, bool csv, const output::GoingOn& preparing = {},
                         const output::GoingOn& writing = {});
   void Esporta();
+  // Once the export or the PDF is written: asks whether to open it, naming
+  // it (`folder`: the CSV files' folder).
+  void OfferToOpen(const QString& path, bool folder);
   // The export's caption of a booking field (the dictionary's, else the name).
   [[nodiscard]] std::string EtichettaCampo(const std::string& field) const;
 

@@ -101,7 +101,9 @@ std::unique_ptr<ReportPreview> FRMPD_MAVANZORDLAV::Anteprima() {
     const QString file =
         QFileDialog::getSaveFileName(parent, Tr("Salva come PDF"), Tr("comparazione") + ".pdf", "PDF (*.pdf)");
     if (file.isEmpty()) return;
-    host::ReportStatus(*this, output::WriteReportPdf(file.toStdString(), print_records_, parameters));
+    const host::Status written = output::WriteReportPdf(file.toStdString(), print_records_, parameters);
+    host::ReportStatus(*this, written);
+    if (written.ok()) OfferToOpen(file, false);
   };
   auto preview = std::make_unique<ReportPreview>(std::move(pages), preparation,
                                                  [this](const std::string& s) { return Tr(s); }, save_pdf, Window());
@@ -166,13 +168,23 @@ void FRMPD_MAVANZORDLAV::Esporta() {
   progress.Done();
   host::ReportStatus(*this, exported);  // a stop has nothing to show: nothing was written
   if (!exported.ok()) return;
+  OfferToOpen(path, chosen == csv);
+}
+
+void FRMPD_MAVANZORDLAV::OfferToOpen(const QString& path, bool folder) {
   // The CSV export writes three files: the question names their folder.
-  const QString question = chosen == csv ? Tr("I file CSV sono stati scritti nella cartella %1. Aprire la cartella?").arg(
-                                               QDir::toNativeSeparators(path))
-                                         : Tr("Il file è stato scritto. Aprirlo?");
-  if (MsgBoxLingua(question.toStdString(), 0, host::kMbYesNo | host::kMbIconQuestion, Caption()) ==
+  const QString shown = QDir::toNativeSeparators(path);
+  const QString question = folder
+                               ? Tr("I file CSV sono stati scritti nella cartella %1. Aprire la cartella?").arg(shown)
+                               : Tr("Il file %1 è stato scritto. Aprirlo?").arg(shown);
+  if (MsgBoxLingua(question.toStdString(), 0, host::kMbYesNo | host::kMbIconQuestion, Caption()) !=
       host::kMbAnswerYes) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return;
+  }
+  // A desktop with nothing to open it says so, rather than nothing at all.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+    MsgBoxLingua(Tr("Nessun programma del desktop apre %1.").arg(shown).toStdString(), 0, host::kMbIconExclamation,
+                 Caption());
   }
 }
 
