@@ -616,8 +616,11 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
   }
 
   // At the size the form opens with in the shell, every tab of the summary
-  // reads whole (no scroll arrows, no cut names).
-  void theSummaryTabsReadWholeAtTheOpeningSize() {
+  // reads whole (no scroll arrows, no cut names), and the groups take the
+  // height: ten rows at least. A tab of charts borrows height from them
+  // while it shows and the categories' tab gives it back; once the user
+  // moves the splitter, it stays where they put it.
+  void atTheOpeningSizeTheTabsReadWholeAndTheGroupsTakeTheHeight() {
     FormHarness harness(tiny_);
     auto results = harness.Run({"Articolo"}, 0);
     QVERIFY(results != nullptr);
@@ -626,29 +629,14 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::processEvents();
-    const QTabBar* bar = window->findChild<QTabWidget*>("SummaryTabs")->tabBar();
+    auto* tabs = window->findChild<QTabWidget*>("SummaryTabs");
+    const QTabBar* bar = tabs->tabBar();
     QCOMPARE(bar->count(), 5);
     for (int i = 0; i < bar->count(); ++i) {
       QVERIFY2(bar->tabRect(i).right() < bar->width(), qPrintable(bar->tabText(i)));
     }
-  }
-
-  // The groups take the height the form has: ten rows at least at its
-  // opening size. A tab of charts borrows height from them while it shows
-  // and the categories' tab gives it back; once the user moves the
-  // splitter, it stays where they put it.
-  void theGroupsTakeTheHeightAndAChartTabBorrowsIt() {
-    FormHarness harness(tiny_);
-    auto results = harness.Run({"Articolo"}, 0);
-    QVERIFY(results != nullptr);
-    QWidget* window = results->Window();
-    window->resize(1170, 730);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QApplication::processEvents();
     auto* groups = window->findChild<QTableView*>("GRD_VERS");
     auto* splitter = window->findChild<QSplitter*>("Splitter");
-    auto* tabs = window->findChild<QTabWidget*>("SummaryTabs");
     const int row = groups->verticalHeader()->defaultSectionSize();
     QVERIFY2(groups->viewport()->height() >= 10 * row, qPrintable(QString::number(groups->viewport()->height())));
     const QList<int> opening = splitter->sizes();
