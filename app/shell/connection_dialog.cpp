@@ -134,6 +134,12 @@ ConnectionDialog::ConnectionDialog(const std::string& current, Translate tr, QWi
   });
   connect(demo_, &QPushButton::clicked, this, &ConnectionDialog::MakeDemo);
   connect(test_, &QPushButton::clicked, this, &ConnectionDialog::TestConnection);
+  // An answer is about the choice it was given for (a test's, or an empty
+  // choice refused): a change of the choice, Demo's too, leaves no stale one.
+  for (auto* edit : findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, outcome_, &QLabel::clear);
+  for (auto* list : {dsn_, driver_}) connect(list, &QComboBox::currentTextChanged, outcome_, &QLabel::clear);
+  for (auto* kind : {file_kind_, dsn_kind_, driver_kind_})
+    connect(kind, &QRadioButton::toggled, outcome_, &QLabel::clear);
   UpdateFields();
   resize(520, sizeHint().height());
 }

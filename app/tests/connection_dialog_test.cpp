@@ -226,7 +226,9 @@ class ConnectionDialogTest : public QObject {
     ok->click();
     QVERIFY(dialog.isVisible());
     QCOMPARE(Child<QLabel>(dialog, "Esito")->text(), QString("Indicare un file SQLite o un'origine ODBC"));
+    // Another choice: the answer about the empty one goes.
     Child<QLineEdit>(dialog, "File")->setText("/data/erp.db");
+    QCOMPARE(Child<QLabel>(dialog, "Esito")->text(), QString());
     ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
   }
