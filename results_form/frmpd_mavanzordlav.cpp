@@ -1,26 +1,25 @@
 #include "results_form/frmpd_mavanzordlav.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
-#include <QKeyEvent>
-#include <set>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
-
-#include <QCheckBox>
-#include <QDoubleSpinBox>
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <set>
 
 #include "engine/group_figures.h"
 #include "engine/largest_gaps.h"
@@ -42,6 +41,7 @@
 #include "results_form/grid_columns.h"
 #include "results_form/grid_definition.h"
 #include "results_form/group_chart.h"
+#include "results_form/height_loan.h"
 #include "results_form/recordset_model.h"
 #include "results_form/tolerance_style.h"
 #include "results_form/trend_view.h"
@@ -99,18 +99,6 @@ QString SummarySelectionText(const QTableView& view) {
     lines << line.join('\t');
   }
   return lines.join('\n');
-}
-
-// No caption cut: a column narrower than its caption (the English ones are
-// longer than the widths the column tables give) is widened to it, and with
-// `contents` to the widest text of the rows in view too.
-void WidenToCaptions(QTableView* grid, bool contents = false) {
-  QHeaderView* header = grid->horizontalHeader();
-  for (int c = 0; c < header->count(); ++c) {
-    if (grid->isColumnHidden(c)) continue;
-    const int needed = std::max(header->sectionSizeHint(c), contents ? static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c) : 0);
-    if (header->sectionSize(c) < needed) grid->setColumnWidth(c, needed);
-  }
 }
 
 // Ctrl+C on the summary grid copies SummarySelectionText.
@@ -331,29 +319,8 @@ void FRMPD_MAVANZORDLAV::Show(const host::HostObjectPtr& frame) {
   trend_->SetTolerance(tolerance_);
   summary_tabs->addTab(trend_, Tr("Andamento"));
   // The charts, the months and the phases never booked need more height
-  // than the seven categories: their tabs take it from the groups while they
-  // show, and the categories' tab gives it back.
-  QObject::connect(summary_tabs, &QTabWidget::currentChanged, summary_tabs, [this](int tab) {
-    QList<int> sizes = outer_splitter_->sizes();
-    if (sizes.size() != 3) return;
-    int change = 0;
-    if (tab != 0 && height_taken_from_groups_ == 0) {
-      const int wanted = grd_vers_->verticalHeader()->defaultSectionSize() * 16;
-      const int groups_least = grd_vers_->verticalHeader()->defaultSectionSize() * 6;
-      change = std::min(wanted - sizes[2], sizes[0] - groups_least);
-      if (change <= 0) return;
-      height_taken_from_groups_ = change;
-    } else if (tab == 0 && height_taken_from_groups_ > 0) {
-      change = -height_taken_from_groups_;
-      height_taken_from_groups_ = 0;
-    }
-    sizes[0] -= change;
-    sizes[2] += change;
-    outer_splitter_->setSizes(sizes);
-  });
-  // Where the user puts the splitter stays.
-  QObject::connect(outer_splitter_, &QSplitter::splitterMoved, outer_splitter_,
-                   [this] { height_taken_from_groups_ = 0; });
+  // than the seven categories: their tabs borrow it from the groups.
+  new HeightLoan(outer_splitter_, summary_tabs, grd_vers_->verticalHeader()->defaultSectionSize());
   QObject::connect(summary_tabs, &QTabWidget::currentChanged, summary_tabs, [this] {
     if (chart_->isVisible()) chart_->Load(*categories_model_);
     if (gap_chart_->isVisible() && !gap_chart_->Loaded()) LoadLargestGaps();
@@ -507,74 +474,6 @@ void FRMPD_MAVANZORDLAV::PreparaForm() {
   } catch (...) {
     host::ReportCurrentError(*this, "PreparaForm");
   }
-}
-
-void FRMPD_MAVANZORDLAV::StepFigures() {
-  if (!figures_ || !window_ || window_->closing) {
-    if (figures_timer_ != nullptr) figures_timer_->stop();
-    return;
-  }
-  try {
-    // About 40 ms of work, then the events queued meanwhile.
-    QElapsedTimer slice;
-    slice.start();
-    bool done = false;
-    while (!done && slice.elapsed() < 40) done = figures_->Step(16);
-    if (done) {
-      figures_timer_->stop();
-      if (!run_totals_) run_totals_ = figures_->AllBookings();
-      if (booking_filter_) booking_filter_->StartIndex();
-    }
-    host::ReportStatus(*this, Run()->TakeStatus());
-    // A repaint of the grid costs as much as a slice of figures: once a
-    // second is enough to see them come.
-    static constexpr qint64 kRefresh = 1000;  // ms between repaints of the grid while computing
-    if (done || !last_refresh_.isValid() || last_refresh_.elapsed() > kRefresh) {
-      last_refresh_.start();
-      if (groups_model_ != nullptr) groups_model_->FiguresChanged();
-      if (!figure_widths_set_ || done) {
-        // Sized to their content once the first figures are there.
-        for (int c = 0; groups_model_ != nullptr && c < groups_model_->columnCount(); ++c) {
-          const auto& field = groups_model_->Columns()[static_cast<size_t>(c)].field;
-          if (field.rfind("FIG_", 0) == 0 && !grd_vers_->isColumnHidden(c) && !figure_widths_set_) {
-            grd_vers_->resizeColumnToContents(c);
-          }
-        }
-        figure_widths_set_ = true;
-        // The fields beside the grouping read "(vari)" or their value only now.
-        if (done) WidenToCaptions(grd_vers_, true);
-      }
-      if (outside_only_->isChecked()) {
-        ApplyRowFilter();
-      } else if (done) {
-        SumShownTotals();  // a search typed while the figures came
-      }
-      UpdateTotalsRow();
-      if (done) OpenOnTheTopRow();
-    }
-  } catch (...) {
-    figures_timer_->stop();
-    if (booking_filter_) booking_filter_->StartIndex();
-    host::ReportCurrentError(*this, "TempiPreventivi");
-  }
-}
-
-bool FRMPD_MAVANZORDLAV::FiguresDone() const { return !figures_ || (figures_->Done() && run_totals_.has_value()); }
-
-bool FRMPD_MAVANZORDLAV::BookingLookUpReady() const { return !booking_filter_ || booking_filter_->IndexReady(); }
-
-void FRMPD_MAVANZORDLAV::OpenOnTheTopRow() {
-  if (groups_model_ == nullptr || groups_model_->Shown() == 0 || !RSTempiVer()) return;
-  // Still on the group the results opened on: nobody chose one meanwhile.
-  if (RSTempiVer()->AbsolutePosition() != 1) return;
-  const size_t top = groups_model_->PositionOf(0);
-  if (top == 0) return;
-  RSTempiVer()->SetAbsolutePosition(static_cast<int64_t>(top) + 1);
-  grd_vers_->scrollToTop();
-}
-
-void FRMPD_MAVANZORDLAV::FinishFigures() {
-  while (figures_ && figures_timer_ != nullptr && figures_timer_->isActive()) StepFigures();
 }
 
 void FRMPD_MAVANZORDLAV::SetTolerance(double percent) {

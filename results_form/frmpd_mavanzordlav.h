@@ -254,10 +254,6 @@ class FRMPD_MAVANZORDLAV : public component::FormPort, public component::ModuleF
   QTableView* grd_prev_dett_ = nullptr;
   QTableView* grd_vers_dett_ = nullptr;
   QSplitter* outer_splitter_ = nullptr;
-  // The height a tab of charts or lists took from the groups, given back
-  // when the seven categories show again (0: none, or the user moved the
-  // splitter since).
-  int height_taken_from_groups_ = 0;
   QPushButton* cmd_exit_ = nullptr;
   QPushButton* cmd_stampa_ = nullptr;
   output::PrintRecords print_records_;  // while a print or an export is prepared and written

@@ -147,4 +147,14 @@ bool GridDefinition::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void WidenToCaptions(QTableView* grid, bool contents) {
+  QHeaderView* header = grid->horizontalHeader();
+  for (int c = 0; c < header->count(); ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    const int needed = std::max(header->sectionSizeHint(c),
+                                contents ? static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c) : 0);
+    if (header->sectionSize(c) < needed) grid->setColumnWidth(c, needed);
+  }
+}
+
 }  // namespace results_form

@@ -48,4 +48,10 @@ class GridDefinition : public QObject {
   Translate translate_;
 };
 
+// No caption cut: a column narrower than its caption (the English ones are
+// longer than the widths the column tables give) is widened to it, and with
+// `contents` to the widest text of the rows in view too. Hidden columns
+// stay as they are.
+void WidenToCaptions(QTableView* grid, bool contents = false);
+
 }  // namespace results_form
