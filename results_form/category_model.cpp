@@ -55,6 +55,13 @@ void CategoryModel::Load(const host::RecordSet* prev) {
   endResetModel();
 }
 
+QString CategoryModel::WaitAndQueueText() const {
+  const host::Decimal rest =
+      figures_[0].planned.ToDecimal() - figures_[1].planned.ToDecimal() - figures_[2].planned.ToDecimal();
+  if (rest < host::Decimal::FromInt(60)) return {};
+  return LocalFigure(engine::TimeText(host::Variant(rest), unit_));
+}
+
 int CategoryModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

@@ -31,6 +31,11 @@ class CategoryModel : public QAbstractTableModel {
   [[nodiscard]] QString Text(int row, int column) const;
   // The planned and booked seconds of a category (row), 0 when not loaded.
   [[nodiscard]] std::pair<double, double> Seconds(int row) const;
+  // The total's planned time that neither processing nor set-up holds: the
+  // phases' wait and queue times, which nobody books. Its text in the unit,
+  // empty below a minute (the categories' own roundings differ by seconds)
+  // or when nothing is loaded.
+  [[nodiscard]] QString WaitAndQueueText() const;
 
  private:
   int16_t unit_;

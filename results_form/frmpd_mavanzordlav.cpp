@@ -305,7 +305,19 @@ void FRMPD_MAVANZORDLAV::Show(const host::HostObjectPtr& frame) {
   summary->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   // Ctrl+C: the selected cells with their row and column captions.
   summary->installEventFilter(new CopyKey(summary));
-  summary_tabs->addTab(summary, Tr("Gruppo corrente"));
+  // The categories, and under them what of the total's plan is wait and
+  // queue: without it a total read beside processing and set-up hides it.
+  auto* summary_page = new QWidget(summary_tabs);
+  auto* summary_layout = new QVBoxLayout(summary_page);
+  summary_layout->setContentsMargins(0, 0, 0, 0);
+  summary_layout->setSpacing(2);
+  summary_layout->addWidget(summary, 1);
+  wait_queue_note_ = new QLabel(summary_page);
+  wait_queue_note_->setObjectName("LBL_AttesaCoda");
+  wait_queue_note_->setWordWrap(true);
+  wait_queue_note_->hide();
+  summary_layout->addWidget(wait_queue_note_);
+  summary_tabs->addTab(summary_page, Tr("Gruppo corrente"));
   chart_ = new GroupChart([this](const std::string& s) { return Tr(s); }, summary_tabs);
   summary_tabs->addTab(chart_, Tr("Grafico"));
   gap_chart_ = new GapChart([this](const std::string& s) { return Tr(s); },
@@ -339,7 +351,7 @@ void FRMPD_MAVANZORDLAV::Show(const host::HostObjectPtr& frame) {
   // As low as the seven categories need, not as the charts' tabs would ask:
   // the height goes to the groups.
   summary_tabs->setMinimumHeight(summary_tabs->tabBar()->sizeHint().height() +
-                                 summary->verticalHeader()->defaultSectionSize() * 9);
+                                 summary->verticalHeader()->defaultSectionSize() * 10);
   outer_splitter_->addWidget(bottom);
   // The groups are what a controller came for: they take every height the
   // window gains; the panes below keep what shows a group's seven categories
@@ -674,6 +686,12 @@ void FRMPD_MAVANZORDLAV::TempiPreventivi() {
   host::ReportStatus(*this, Run()->TempiPreventivi());
   groups_computed_ = Run()->Totals().GroupsComputed();
   categories_model_->Load(RSTempiPrev().get());
+  const QString wait_and_queue = categories_model_->WaitAndQueueText();
+  wait_queue_note_->setText(
+      wait_and_queue.isEmpty()
+          ? QString()
+          : Tr("Il previsto totale comprende %1 di attesa e coda, che non si versano").arg(wait_and_queue));
+  wait_queue_note_->setVisible(!wait_and_queue.isEmpty());
   // The chart is drawn when it shows, not on every move.
   if (chart_->isVisible()) chart_->Load(*categories_model_);
   if (trend_ != nullptr && trend_->isVisible()) LoadTrend();

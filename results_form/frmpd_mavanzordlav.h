@@ -254,6 +254,9 @@ class FRMPD_MAVANZORDLAV : public component::FormPort, public component::ModuleF
   QTableView* grd_prev_dett_ = nullptr;
   QTableView* grd_vers_dett_ = nullptr;
   QSplitter* outer_splitter_ = nullptr;
+  // Under the current group's categories: how much of its total plan is
+  // wait and queue, which nobody books (hidden when none).
+  QLabel* wait_queue_note_ = nullptr;
   QPushButton* cmd_exit_ = nullptr;
   QPushButton* cmd_stampa_ = nullptr;
   output::PrintRecords print_records_;  // while a print or an export is prepared and written

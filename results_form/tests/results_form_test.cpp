@@ -409,7 +409,14 @@ INSERT INTO PD44_VERSORE (PD44_DITTA_CG18, PD44_PRGMVORE_PD31, PD44_DATAREG, PD4
     QCOMPARE(groups->model()->index(2, marker).data().toString(), QString::fromUtf8("▲"));
     QVERIFY(groups->model()->index(2, FieldColumn(groups, "FIG_GAP")).data(Qt::BackgroundRole).isValid());
     // The planned grid of the group flags the same gap %.
+    // A2 plans an hour of wait beside its processing and set-up (1:33:00 in
+    // all against 0:03:00 + 0:30:00): said under its categories; A1 none.
+    auto* note = results->Window()->findChild<QLabel*>("LBL_AttesaCoda");
+    groups->selectRow(1);
+    QCOMPARE(note->text(), QString("Il previsto totale comprende 1:00:00 di attesa e coda, che non si versano"));
+    QVERIFY(!note->isHidden());
     groups->selectRow(0);  // A1
+    QVERIFY(note->isHidden());
     auto* prev = results->GRD_Prev();
     const QModelIndex prev_percent = prev->model()->index(0, FieldColumn(prev, "GAPPERC"));
     QCOMPARE(prev_percent.data().toString(), QString("98.69"));
