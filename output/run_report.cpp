@@ -87,8 +87,14 @@ void WriteTable(std::ostream& out, engine::Comparison& run, const std::vector<st
   // report's total read them (each phase once, however many groups count it).
   const std::string total_label = options.language.Text("Totale", "Total");
   std::vector<std::array<std::string, 4>> total_cells;
+  std::string wait_and_queue;  // of the total's plan, when a minute or more
   if (!labels.empty()) {
     const engine::CategoryFigures total = engine::RunAsOneGroup(run, run.Totals());
+    // Planned, never booked: what the total plans beyond processing and
+    // set-up (the categories' own roundings differ by seconds).
+    const host::Decimal rest =
+        total[0].planned.ToDecimal() - total[1].planned.ToDecimal() - total[2].planned.ToDecimal();
+    if (!(rest < host::Decimal::FromInt(60))) wait_and_queue = engine::TimeText(Variant(rest), unit);
     for (const auto& b : blocks) {
       const engine::CategorySeconds c = engine::BlockSeconds(total, b);
       const engine::FigureTexts t = engine::FigureTextsOf(c.planned, c.booked, unit);
@@ -162,6 +168,15 @@ void WriteTable(std::ostream& out, engine::Comparison& run, const std::vector<st
                  "del primo versamento del gruppo su di essa.\n",
                  "\nA cycle phase (planned from the routing) counts once per group, with the quantity of the group's "
                  "first booking of it.\n");
+  if (!wait_and_queue.empty()) {
+    std::string note = options.language.Text(
+        "Il previsto totale comprende %1 di attesa e coda, che non si versano (--exclude-wait e --exclude-queue li "
+        "escludono).\n",
+        "The total planned time includes %1 of wait and queue, which are never booked (--exclude-wait and "
+        "--exclude-queue leave them out).\n");
+    note.replace(note.find("%1"), 2, wait_and_queue);
+    out << note;
+  }
 }
 
 // The CSV report: a header and a row per group (grouping values, the 71

@@ -65,6 +65,8 @@ class CommandLine : public ::testing::Test {
 // clang-format off
 // The total row adds the groups up, each booking once (the group without
 // plan's hour too): 2:43:00 planned, 3:52:00 booked, 232 / 163 makes 42.33 %.
+// Of its plan, A2's hour of wait is neither processing (0:33:00) nor set-up
+// (1:10:00): said under the table.
 TEST_F(CommandLine, TableInHoursMinutesSeconds) {
   EXPECT_EQ(Trimmed(Run("--group Articolo")),
       "Articolo | Totale                                | Lavorazione                           | Setup                                 | Macchina                              | Manodopera\n"
@@ -75,7 +77,8 @@ TEST_F(CommandLine, TableInHoursMinutesSeconds) {
       "---------+---------------------------------------+---------------------------------------+---------------------------------------+---------------------------------------+--------------------------------------\n"
       "Totale   |  2:43:00  3:52:00  + 1:09:00    42.33 |  0:33:00  2:12:00  + 1:39:00   300.00 |  1:10:00  0:40:00  - 0:30:00   -42.86 |  1:23:00  2:12:00  + 0:49:00    59.04 |  0:20:00  2:15:00  + 1:55:00   575.00\n"
       "\n"
-      "Una fase di ciclo (prevista dal ciclo di lavorazione) conta una volta per gruppo, con la quantità del primo versamento del gruppo su di essa.\n");
+      "Una fase di ciclo (prevista dal ciclo di lavorazione) conta una volta per gruppo, con la quantità del primo versamento del gruppo su di essa.\n"
+      "Il previsto totale comprende 1:00:00 di attesa e coda, che non si versano (--exclude-wait e --exclude-queue li escludono).\n");
 }
 
 TEST_F(CommandLine, TableInDecimalHoursGapsFromTheRoundedFigures) {
@@ -92,7 +95,8 @@ TEST_F(CommandLine, TableInDecimalHoursGapsFromTheRoundedFigures) {
       "--------+------------------------------+--------------------------------+---------------------------------+--------------------------------+------------------------------\n"
       "Total   |    2.72    3.87  1.15  42.28 |    0.55    2.20  1.65   300.00 |    1.17    0.67  -0.50   -42.74 |    1.38    2.20   0.82   59.42 |    0.34    2.25  1.91  561.76\n"
       "\n"
-      "A cycle phase (planned from the routing) counts once per group, with the quantity of the group's first booking of it.\n");
+      "A cycle phase (planned from the routing) counts once per group, with the quantity of the group's first booking of it.\n"
+      "The total planned time includes 1.00 of wait and queue, which are never booked (--exclude-wait and --exclude-queue leave them out).\n");
 }
 
 // clang-format on
